@@ -1,0 +1,28 @@
+// Finding the readers and choosing the active one.
+#pragma once
+
+#include "fpr/sensor.h"
+
+// What one selection found. A pointer is NULL when there is no such reader; the capabilities and
+// USB ids of a class outlast its reader.
+struct FprSelection {
+  FprSensorProtocol* FprActiveSensor;
+  FprSensorCapabilities FprActiveSensorCaps;
+  UINT32 FprActiveSensorIds;
+
+  FprSensorProtocol* FprInternalSensor;
+  FprSensorCapabilities FprInternalSensorCaps;
+  UINT32 FprInternalSensorIds;
+
+  FprSensorProtocol* FprExternalSensor;
+  FprSensorCapabilities FprExternalSensorCaps;
+  UINT32 FprExternalSensorIds;
+};
+
+// A notify function can replace this in the middle of an operation, so no operation calls a reader
+// through it: each keeps the result of its own selection.
+extern FprSelection FprLastSelection;
+
+// Looks at the readers afresh. Succeeds when one of them is active; otherwise Selection holds what
+// was found so far. A second external reader is error 1820, which may not return.
+[[nodiscard]] EFI_STATUS FprSelectSensor(FprSelection& Selection);
