@@ -1,0 +1,34 @@
+// The changes that wait for a commit. They outlive a lock, a later verify and ReadyToBoot.
+#pragma once
+
+#include "fpr/record.h"
+#include "fpr/service.h"
+
+// In the order of the requests. Only the routines below may add or free their nodes.
+extern FprRecord* FprPendingWriteList;
+extern FprRecord* FprPendingDeleteList;
+
+// Appends a change for the verified reader to one of the two lists; a BufferSize of 0 gives a node
+// without data. With secure storage the key slot changes at once. A write cancels the queued
+// deletes of its id. On an error nothing has changed.
+[[nodiscard]] EFI_STATUS FprQueueRecord(FprRecord** List, FprRecordKind Kind, UINT32 Index,
+                                        const VOID* Buffer, UINT32 BufferSize);
+
+// Whether a change of this id is queued, or has been committed since the last verify. If so,
+// FprUnlockedRecordList no longer tells what the reader will hold.
+bool FprIsRecordTouched(UINT32 Id);
+
+// Starts a new unlock: whatever is queued now comes from an earlier one.
+VOID FprCarryOverChanges();
+
+// Wipes and drops the changes that would spoil a good record: those queued for another reader, and
+// sealed writes that no longer unseal. Sets Lost unless a later request had replaced each of them.
+// Fails when a write cannot be tested, and leaves it queued.
+[[nodiscard]] EFI_STATUS FprDropStaleChanges(bool& Lost);
+
+// Clears the slots of the queued deletes. Queuing did so too, but a verify since then has brought
+// the deleted credentials back from the variable.
+VOID FprClearDeletedSlots();
+
+// Wipes and frees a list that the reader has accepted.
+VOID FprRetireChanges(FprRecord** List);
