@@ -116,6 +116,12 @@ static bool WasCommitted(UINT32 Id) {
   return CommittedCount == MaxCommittedIds;
 }
 
+VOID FprNoteCommitted(UINT32 Id) {
+  if (!WasCommitted(Id)) {
+    CommittedIds[CommittedCount++] = Id;
+  }
+}
+
 bool FprIsRecordTouched(UINT32 Id) {
   return FprFindNode(FprPendingWriteList, Id) != nullptr ||
          FprFindNode(FprPendingDeleteList, Id) != nullptr || WasCommitted(Id);
@@ -180,9 +186,7 @@ VOID FprClearDeletedSlots() {
 
 VOID FprRetireChanges(FprRecord** List) {
   while (*List != nullptr) {
-    if (const UINT32 Id = (*List)->Id; !WasCommitted(Id)) {
-      CommittedIds[CommittedCount++] = Id;
-    }
+    FprNoteCommitted((*List)->Id);
     Discard(List);
   }
 }

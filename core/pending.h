@@ -18,6 +18,9 @@ extern FprRecord* FprPendingDeleteList;
 // FprUnlockedRecordList no longer tells what the reader will hold.
 bool FprIsRecordTouched(UINT32 Id);
 
+// Notes that a commit has changed the reader's record of this id.
+VOID FprNoteCommitted(UINT32 Id);
+
 // Starts a new unlock: whatever is queued now comes from an earlier one.
 VOID FprCarryOverChanges();
 

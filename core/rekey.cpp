@@ -86,7 +86,10 @@ static VOID FprRekeySlot(FprSensorProtocol* Sensor, UINT32 Id, const FprKeySlot&
   FprTriple Triple;
   for (UINT32 Taken = 0; Taken < Word && TakeTriple(Cursor, Triple); ++Taken) {
     if (Triple.Finger == FprMatchedIndex) {
-      Lost |= RestoreVerified && EFI_ERROR(Reseal(Sensor, Id, Triple, Stored, Current));
+      if (RestoreVerified && EFI_ERROR(Reseal(Sensor, Id, Triple, Stored, Current))) {
+        Lost = true;
+        FprNoteCommitted(Id);  // Or setting it again would pass for no change.
+      }
     } else if (Triple.Sealed->Size == Triple.Payload->Size) {
       (void)Reseal(Sensor, Id, Triple, Stored, Current);
     }

@@ -6,5 +6,6 @@
 // one in FprInfoStorageBuffer, and clears the marks. So it comes before the save.
 //
 // Fails, with nothing done, when the saved keys cannot be loaded. From there on it is best effort,
-// but sets Lost when it took the verified finger's record off the reader and could not put it back.
+// but sets Lost when the cipher or the reader fails while it puts the verified finger's record
+// back.
 [[nodiscard]] EFI_STATUS FprRekeyAllSlots(FprSensorProtocol* Sensor, bool& Lost);

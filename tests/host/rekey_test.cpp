@@ -103,9 +103,22 @@ TEST_F(Rekeying, DoesNotCostTheVerifiedFingerItsRecord) {
   }
 }
 
-TEST_F(Rekeying, SaysSoWhenItCannotPutTheVerifiedFingersRecordBack) {
+TEST_F(Rekeying, ARecordThatItCannotPutBackIsAnErrorAndCanBeSetAgain) {
+  // A commit of deletes alone saves the mark, so the next unlock starts with a good record.
   MarkWithoutAWrite(Secure);
+  Commit();
+  Get(Kind2);
+  Delete(Kind3);
+  Commit();
+  ASSERT_EQ(SavedSlot(1)[0], 3);
+
+  EXPECT_EQ(Read(Thumb, Kind2), "new");
+  Set(Kind3, "other");
   Fail("Internal.Write 1: 1/32");
   EXPECT_EQ(Commit(), Error);
-  EXPECT_EQ(Read(Thumb, Kind3), "other");
+  Heal();
+  EXPECT_EQ(Set(Kind2, "new" + Bytes(13, '\0')), Success);
+  EXPECT_EQ(Commit(), Success);
+  EXPECT_EQ(Read(Thumb, Kind2), "new");
+  EXPECT_EQ(Get(Kind3), "other");
 }
