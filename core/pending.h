@@ -29,8 +29,8 @@ VOID FprCarryOverChanges();
 // Fails when a write cannot be tested, and leaves it queued.
 [[nodiscard]] EFI_STATUS FprDropStaleChanges(bool& Lost);
 
-// Clears the slots of the queued deletes. Queuing did so too, but a verify since then has brought
-// the deleted credentials back from the variable.
+// Clears the slots of the queued deletes. Queuing did so too, but loading the storage
+// again brings the deleted credentials back.
 VOID FprClearDeletedSlots();
 
 // Wipes and frees a list that the reader has accepted.

@@ -70,6 +70,20 @@ FPR_RESULT EFIAPI FprDeleteRecord(FprServiceProtocol*, UINTN, FprRecordKind Kind
   return true;
 }
 
+// A deleted credential must leave the variable too, even when the unlock no longer holds the slots.
+[[nodiscard]] static bool SaveDeletedSlots() {
+  const bool Held = FprInfoStorageBuffer != nullptr;
+  if (!Held && EFI_ERROR(FprLoadInfoStorage(&FprInfoStorageBuffer))) {
+    return false;
+  }
+  FprClearDeletedSlots();
+  const EFI_STATUS Status = FprSaveInfoStorage();
+  if (!Held) {
+    FprReleaseInfoStorage(&FprInfoStorageBuffer);
+  }
+  return !EFI_ERROR(Status);
+}
+
 [[nodiscard]] static bool CommitDeletes(FprSensorProtocol* Sensor) {
   if (FprPendingDeleteList == nullptr) {
     return true;
@@ -77,11 +91,8 @@ FPR_RESULT EFIAPI FprDeleteRecord(FprServiceProtocol*, UINTN, FprRecordKind Kind
   if (EFI_ERROR(Sensor->DeleteRecords(Sensor, FprPendingDeleteList))) {
     return false;
   }
-  if (FprHasSecureStorage(FprVerifiedReader)) {
-    FprClearDeletedSlots();
-    if (EFI_ERROR(FprSaveInfoStorage())) {
-      return false;
-    }
+  if (FprHasSecureStorage(FprVerifiedReader) && !SaveDeletedSlots()) {
+    return false;
   }
   FprRetireChanges(&FprPendingDeleteList);
   return true;

@@ -165,13 +165,28 @@ TEST_F(Committing, AWriteThatCannotBeTestedStaysQueued) {
   EXPECT_EQ(CommitCalls(), Strings{"Internal.Write 1: 1/32"});
 }
 
-TEST_F(Committing, ADeleteFromAnEarlierUnlockStillTakesTheSecretOutOfTheVariable) {
-  Store(Thumb, Kind2, "secret");
-  Delete(Kind2);
-  Lock();
-  Verify(Thumb);
-  EXPECT_EQ(CommitCalls(), Strings{"Internal.Delete 1/0-"});
-  EXPECT_EQ(SavedSlot(1), Bytes(48, '\0'));
+TEST_F(Committing, ADeleteTakesTheSecretOutOfTheVariableWhateverBecameOfItsUnlock) {
+  const std::function<void()> Cases[] = {
+      [&] { Lock(), Verify(Thumb); },
+      [&] { Firmware.Signal("ReadyToBoot"); },
+      [&] {
+        Fail("GetVariable");
+        Verify(Thumb);
+        EXPECT_EQ(Commit(), Error);
+        Heal();
+      },
+  };
+  for (const auto& Then : Cases) {
+    StartOver();
+    Store(Thumb, Kind3, "bystander");
+    Store(Thumb, Kind2, "secret");
+    Delete(Kind2);
+    Then();
+    EXPECT_EQ(CommitCalls(), Strings{"Internal.Delete 1/0-"});
+    EXPECT_EQ(SavedSlot(1), Bytes(48, '\0'));
+    PowerCycle();
+    EXPECT_EQ(Read(Thumb, Kind3), "bystander");
+  }
 }
 
 TEST_F(Committing, ADeleteSparesASlotThatALaterWriteOfAnotherIdHasTaken) {
