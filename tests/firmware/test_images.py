@@ -15,7 +15,7 @@ from machine import (
 )
 
 FRAME = (204, 204, 204)
-BACKGROUND = {50: (217, 218, 219), 100: (203, 204, 206), 150: (182, 183, 185)}
+BACKGROUND = [(222, 223, 224), (217, 218, 219), (203, 204, 206), (182, 183, 185), (154, 156, 159)]
 SYMBOLS = {
     "swipe": ((141, 69), (238, 49, 36)),
     "touch": ((118, 70), (70, 166, 193)),
@@ -38,9 +38,12 @@ class Images(unittest.TestCase):
         top = 2 if image_id <= 2 else 1
         self.assertEqual(colours(0, 0, width, top) | colours(0, height - 1, width, height), {FRAME})
         self.assertEqual(colours(0, 0, 1, height) | colours(width - 1, 0, width, height), {FRAME})
-        for y in range(top, height - 1):
-            (colour,) = colours(1, y, 81, y + 1) | colours(207, y, width - 1, y + 1)
-            self.assertEqual(colour, BACKGROUND.get(y, colour))
+        rows = {
+            y: colours(1, y, 81, y + 1) | colours(207, y, width - 1, y + 1)
+            for y in range(top, height - 1)
+        }
+        self.assertEqual([y for y, row in rows.items() if len(row) != 1], [])
+        self.assertEqual([rows[y].pop() for y in (top, 50, 100, 150, height - 2)], BACKGROUND)
         self.assertEqual(picture.getpixel((86, 150)), (0, 0, 0))
         self.assertEqual(picture.getpixel((100, 150)), (49, 49, 49))
         place, colour = SYMBOLS[name]

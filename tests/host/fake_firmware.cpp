@@ -107,7 +107,7 @@ static EFI_STATUS EFIAPI FreePool(VOID* Buffer) {
   EXPECT_TRUE(!MustBeWiped || BytesAt(Buffer, Size) == Bytes(Size, '\0'))
       << "freed a block of " << Size << " bytes unwiped";
   std::free(Buffer);
-  return EFI_SUCCESS;
+  return TheFirmware->Call("FreePool");
 }
 
 // Events
@@ -146,7 +146,7 @@ static EFI_STATUS EFIAPI RegisterProtocolNotify(const EFI_GUID* Protocol, EFI_EV
 static EFI_STATUS EFIAPI CloseEvent(EFI_EVENT Event) {
   EXPECT_EQ(TheFirmware->Events.remove_if([&](const FakeEvent& Open) { return &Open == Event; }),
             1U);
-  return EFI_SUCCESS;
+  return TheFirmware->Call("CloseEvent");
 }
 
 static EFI_STATUS EFIAPI Stall(UINTN Microseconds) {
@@ -170,7 +170,7 @@ static EFI_STATUS EFIAPI Uninstall(EFI_HANDLE Handle, const EFI_GUID* Protocol, 
   EXPECT_EQ(Handle, TheFirmware->ImageHandle);
   const auto Node = TheFirmware->Installed.extract(NameOf(*Protocol));
   EXPECT_TRUE(!Node.empty() && Node.mapped() == Interface) << "uninstalled what is not installed";
-  return EFI_SUCCESS;
+  return TheFirmware->Call("Uninstall");
 }
 
 static EFI_STATUS EFIAPI LocateProtocol(const EFI_GUID* Protocol, VOID* Registration,

@@ -45,7 +45,8 @@ struct FakeEvent {
 };
 
 // Makes the calls whose log entry starts with Prefix answer Status. An error replaces the call; a
-// warning only replaces its status.
+// warning only replaces its status. So does an error from a call that gives something back to the
+// firmware, since the driver could do nothing about it.
 struct FakeFault {
   std::string Prefix;
   EFI_STATUS Status = EFI_DEVICE_ERROR;

@@ -74,7 +74,7 @@ TEST_F(ReadyToBoot, WipesTheUnlockEvenWithoutSmbiosOrItsReader) {
   Firmware.Services.erase("Smbios");
   Firmware.Calls.clear();
   Firmware.Signal("ReadyToBoot");
-  EXPECT_EQ(Firmware.Calls, Strings{"Locate Smbios"});
+  EXPECT_EQ(Firmware.TakeCalls({"Locate", "GetVariable", "SetVariable"}), Strings{"Locate Smbios"});
   EXPECT_THAT(Firmware.Pool, IsEmpty());
   EXPECT_EQ(Get(Kind2), Missing);
   EXPECT_EQ(Set(Kind2, "other"), Error);

@@ -67,16 +67,8 @@ static EFI_STATUS EFIAPI GetRandomBytes(FprCryptoProtocol* This, VOID* Buffer, U
 constinit const FprCryptoProtocol SpyCipher = {
     .Encrypt = Transform<true>, .Decrypt = Transform<false>, .GetRandomBytes = GetRandomBytes};
 
-VOID SpyOnDeadStack() {
-  // Copied without a call, which would overwrite it.
-  static UINT8 Stack[4096];
-  UINT8* Destination = Stack;
-  UINTN Size = sizeof Stack;
-  asm volatile("mov %%rsp, %%rsi; sub %%rcx, %%rsi; rep movsb"
-               : "+D"(Destination), "+c"(Size)
-               :
-               : "rsi", "memory");
-  for (UINTN I = 0; I + FprKeySize <= sizeof Stack; ++I) {
-    SpySecretsOnStack += IsSecret(&Stack[I]);
+VOID SpyCountSecrets(const UINT8* Bytes, UINTN Size) {
+  for (UINTN I = 0; I + FprKeySize <= Size; ++I) {
+    SpySecretsOnStack += IsSecret(&Bytes[I]);
   }
 }
