@@ -26,7 +26,7 @@ VOID FprCarryOverChanges();
 
 // Wipes and drops the changes that would spoil a good record: those queued for another reader, and
 // sealed writes that no longer unseal. Sets Lost unless a later request had replaced each of them.
-// Fails when a write cannot be tested, and leaves it queued.
+// Fails, leaving the write queued, when the pool or the cipher fails its test.
 [[nodiscard]] EFI_STATUS FprDropStaleChanges(bool& Lost);
 
 // Clears the slots of the queued deletes. Queuing did so too, but loading the storage

@@ -46,7 +46,7 @@ bool FprIsRecordUnchanged(FprRecordKind Kind, UINT32 Index, const VOID* Buffer, 
            FprEqualPadded(Secret, sizeof Secret, Buffer, BufferSize);
   }
 
-  // Setting nothing leaves an existing plain record as it is.
+  // An empty buffer counts as equal to any plain record.
   const FprRecord* Node = FprFindNode(FprUnlockedRecordList, FprCredentialId(Kind, Index));
   return Node != nullptr &&
          (BufferSize == 0 || FprEqualPadded(Node->Data, FprDataSize(*Node), Buffer, BufferSize));

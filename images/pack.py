@@ -59,7 +59,7 @@ def blank_gif():
 
 def package(directory):
     blocks = [picture_block(directory / f"{name}.png", size) for name, size in PICTURES.items()]
-    gif = blank_gif()  # The format has no block for a GIF; image stores expect it in this one.
+    gif = blank_gif()  # The format has no block for a GIF, so it goes in the one for JPEG.
     blocks.append(struct.pack("<BI", EFI_HII_IIBT_IMAGE_JPEG, len(gif)) + gif)
     blocks.append(bytes((EFI_HII_IIBT_END,)))
 

@@ -27,7 +27,7 @@ constexpr UINT32 FprRecordIdVariablePayload = 0x102;
 // The size that every queued node declares to a reader without FprCapSizedRecords.
 constexpr UINT32 FprFixedRecordSize = 12;
 
-// Wraps, and different pairs can share an id. Records already on readers depend on both.
+// Wraps, and different pairs can share an id.
 constexpr UINT32 FprCredentialId(UINT32 Kind, UINT32 Index) {
   return Kind + Index - 1;
 }

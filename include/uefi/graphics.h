@@ -35,7 +35,7 @@ struct EFI_GRAPHICS_OUTPUT_BLT_PIXEL {
 static_assert(sizeof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL) == 4);
 static_assert(offsetof(EFI_GRAPHICS_OUTPUT_BLT_PIXEL, Red) == 2);
 
-enum EFI_GRAPHICS_OUTPUT_BLT_OPERATION : UINT32 { EfiBltVideoFill = 0, EfiBltBufferToVideo = 2 };
+enum EFI_GRAPHICS_OUTPUT_BLT_OPERATION : UINT32 { EfiBltVideoFill = 0 };
 
 // clang-format off
 struct EFI_GRAPHICS_OUTPUT_PROTOCOL {

@@ -13,7 +13,7 @@ class InfoStorage : public Driver {
   const std::string Write = "SetVariable "s + StorageVariable;
 };
 
-TEST_F(InfoStorage, HasTheFormatThatMachinesInTheFieldHold) {
+TEST_F(InfoStorage, IsStoredInItsFixedFormat) {
   const Credential InSlotOrder[] = {Kind1, Kind2, Kind3, Kind3b};
   for (UINT32 Id = 0; Id < 4; ++Id) {
     Store(Thumb, InSlotOrder[Id], "secret " + std::to_string(Id));

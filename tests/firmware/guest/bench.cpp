@@ -21,6 +21,8 @@ static constexpr EFI_GUID gEfiUsbIoProtocolGuid = {
 static constexpr EFI_GUID gEfiSmbiosTableGuid = {
     0xEB9D2D31, 0x2D88, 0x11D3, {0x9A, 0x16, 0x00, 0x90, 0x27, 0x3F, 0xC1, 0x4D}};
 
+static constexpr EFI_GRAPHICS_OUTPUT_BLT_OPERATION EfiBltBufferToVideo{2};
+
 static bool ReadyToBootSeen;
 static UINT32 Finger;
 
