@@ -77,7 +77,8 @@ class Machine:
     def __exit__(self, kind, error, trace):
         self._powered.close()
         if error:
-            output = "\n".join(["--- the bench", *self._transcript, "--- the console", self.console()])
+            lines = ["--- the bench", *self._transcript, "--- the console", self.console()]
+            output = "\n".join(lines)
             for credential in self._credentials:
                 output = output.replace(credential.hex(), "<credential>")
             print(output, file=sys.stderr)
@@ -140,7 +141,8 @@ class Machine:
             return picture.copy()
 
     def is_halted(self):
-        return "HLT=1" in self._monitor("human-monitor-command", **{"command-line": "info registers"})
+        registers = self._monitor("human-monitor-command", **{"command-line": "info registers"})
+        return "HLT=1" in registers
 
     # The stand-ins
 
