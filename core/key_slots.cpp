@@ -53,7 +53,7 @@ EFI_STATUS FprClearSlot(FprRecordKind Kind, UINT32 Index) {
 EFI_STATUS FprSealSlotData(FprRecordKind Kind, UINT32 Index, const VOID* Secret, UINT32 SecretSize,
                            VOID* Record, UINT32 RecordSize) {
   FprKeySlot* Slot = FprFindSlot(Kind, Index);
-  if (Slot == nullptr || FprUnlockedPayload == nullptr || RecordSize != FprUnlockedPayloadSize) {
+  if (Slot == nullptr || RecordSize < FprMinSealedSize || RecordSize != FprUnlockedPayloadSize) {
     return EFI_INVALID_PARAMETER;
   }
 
@@ -76,7 +76,8 @@ EFI_STATUS FprSealSlotData(FprRecordKind Kind, UINT32 Index, const VOID* Secret,
 
 EFI_STATUS FprTestSealedRecord(const FprKeySlot& Slot, const VOID* Record, UINT32 RecordSize) {
   // The record may be shorter than the payload: some readers keep only its first twelve bytes.
-  if (!(Slot.Flags & FprSlotKeyPresent) || RecordSize == 0 || RecordSize > FprUnlockedPayloadSize) {
+  if (!(Slot.Flags & FprSlotKeyPresent) || RecordSize < FprMinSealedSize ||
+      RecordSize > FprUnlockedPayloadSize) {
     return EFI_SECURITY_VIOLATION;
   }
   VOID* Copy = FprAllocateCopy(Record, RecordSize);

@@ -10,6 +10,10 @@
 #include "fpr/service.h"
 #include "fpr/variables.h"
 
+// A record is compared over its own length, which the reader chooses. A forged reader could guess
+// one that is shorter than this.
+constexpr UINT32 FprMinSealedSize = 8;
+
 // Kinds 1 and 2 have a slot each, whatever the index; kind 3 has one for index 0 and one for index
 // 1. NULL for any other pair, and while no storage is held.
 FprKeySlot* FprFindSlot(FprRecordKind Kind, UINT32 Index);
@@ -18,9 +22,9 @@ FprKeySlot* FprFindSlot(FprRecordKind Kind, UINT32 Index);
 [[nodiscard]] EFI_STATUS FprClearSlot(FprRecordKind Kind, UINT32 Index);
 
 // Puts Secret, cut or padded to FprSecretSize bytes, into the slot, and the verified finger's
-// sealed record into Record. RecordSize must be that of the payload. A new secret gets a new key
-// and marks the slot for re-keying. On an error the slot is unchanged and Record holds nothing of
-// the payload.
+// sealed record into Record. RecordSize must be that of the payload, and FprMinSealedSize or more.
+// A new secret gets a new key and marks the slot for re-keying. On an error the slot is unchanged
+// and Record holds nothing of the payload.
 [[nodiscard]] EFI_STATUS FprSealSlotData(FprRecordKind Kind, UINT32 Index, const VOID* Secret,
                                          UINT32 SecretSize, VOID* Record, UINT32 RecordSize);
 

@@ -2,6 +2,7 @@
 
 #include "core/cipher.h"
 #include "core/info_storage.h"
+#include "core/key_slots.h"
 #include "core/pending.h"
 #include "core/record_list.h"
 #include "core/unlock.h"
@@ -45,7 +46,7 @@ static bool TakeTriple(const FprRecord*& Cursor, FprTriple& Triple) {
                                        const FprTriple& Triple, const FprKeySlot& Stored,
                                        const FprKeySlot& Current) {
   FprRecord Request = {.Id = Id, .Size = FprDataSize(*Triple.Sealed), .Data = Triple.Sealed->Data};
-  if (Request.Size == 0 || Request.Size > FprDataSize(*Triple.Payload)) {
+  if (Request.Size < FprMinSealedSize || Request.Size > FprDataSize(*Triple.Payload)) {
     return EFI_SUCCESS;
   }
   EFI_STATUS Status = FprDecrypt(Request.Data, Request.Size, Stored.SlotKey);

@@ -201,6 +201,30 @@ TEST_F(SecureReader, ARecordThatIsNotTheVerifiedFingersNeitherReadsNorDeletes) {
   }
 }
 
+TEST_F(SecureReader, FewerThanEightBytesNeitherUnsealNorSeal) {
+  for (const UINT32 Size : {1U, 7U, 8U}) {
+    SCOPED_TRACE(Size);
+    StartOver();
+    Store(Thumb, Kind2, "secret");
+    const Bytes Slot = SavedSlot(1);
+
+    // A forged reader whose guess is right, with a whole payload and then with a short one.
+    const Node Guess = {1, Size, Internal.Stored(Thumb, 1)};
+    External.Plug();
+    for (const UINT32 PayloadSize : {32U, Size}) {
+      External.EditVerify = [&](Nodes& List) {
+        List = {{0x101, PayloadSize, Internal.Payload(Thumb)}, Guess};
+      };
+      EXPECT_EQ(Read(Thumb, Kind2), Size < 8 ? Missing : "secret");
+    }
+
+    EXPECT_EQ(Set(Kind2, "other"), Size < 8 ? Error : Success);
+    Set(Kind3, "");  // Has the slots saved.
+    EXPECT_EQ(Commit(), Success);
+    EXPECT_EQ(SavedSlot(1).substr(16) == Slot.substr(16), Size < 8);
+  }
+}
+
 TEST_F(SecureReader, ADeleteThatCannotTestItsRecordIsAnError) {
   Store(Thumb, Kind2, "secret");
   // Statuses that the driver itself uses for an absent or foreign record.

@@ -77,6 +77,25 @@ TEST_F(Rekeying, OnlyWellFormedTriplesThatPassUnderTheOldKeyAreWrittenBack) {
   }
 }
 
+TEST_F(Rekeying, WritesBackNoRecordShorterThanEightBytes) {
+  for (const UINT32 Size : {1U, 7U, 8U}) {
+    QueueAChange(Secure);
+    Internal.EditQuery = [&](Nodes& List, UINT32&) { List[1].Size = List[2].Size = Size; };
+    EXPECT_EQ(Commit(), Success);
+    EXPECT_EQ(Internal.Stored(0, 1).has_value(), Size == 8) << Size;
+
+    // Nor the verified finger's, which need not be as long as its payload.
+    MarkWithoutAWrite(Secure);
+    Internal.EditQuery = [&](Nodes& List, UINT32& Word) {
+      if (Word != 0) {
+        List[2].Size = Size;
+      }
+    };
+    EXPECT_EQ(Commit(), Success);
+    EXPECT_EQ(Internal.Stored(Thumb, 1).has_value(), Size == 8) << Size;
+  }
+}
+
 TEST_F(Rekeying, IsBestEffortForTheOtherFingers) {
   const std::pair<const char*, const char*> Cases[] = {{"Internal.Query", Missing},
                                                        {"Internal.Delete", Missing},
