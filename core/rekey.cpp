@@ -82,6 +82,7 @@ static VOID FprRekeySlot(FprSensorProtocol* Sensor, UINT32 Id, const FprKeySlot&
   // The delete has taken the verified finger's record too. A queued write will replace it, but a
   // slot can be marked without one.
   const bool RestoreVerified = DeleteFirst && FprFindNode(FprPendingWriteList, Id) == nullptr;
+  const bool FixedSize = !(FprVerifiedReader.Caps & FprCapSizedRecords);
 
   const FprRecord* Cursor = List;
   FprTriple Triple;
@@ -91,7 +92,8 @@ static VOID FprRekeySlot(FprSensorProtocol* Sensor, UINT32 Id, const FprKeySlot&
         Lost = true;
         FprNoteCommitted(Id);  // Or setting it again would pass for no change.
       }
-    } else if (Triple.Sealed->Size == Triple.Payload->Size) {
+    } else if (Triple.Sealed->Size == Triple.Payload->Size ||
+               (FixedSize && Triple.Sealed->Size == FprFixedRecordSize)) {
       (void)Reseal(Sensor, Id, Triple, Stored, Current);
     }
   }

@@ -30,6 +30,9 @@ TEST_F(Rekeying, TheOtherFingersFollowAChangeWhereTheReaderSupportsIt) {
        {Query, "Internal.Delete 1/0-", "Internal.Write 0: 1/32", "Internal.Write 2: 1/32", Last}},
       {Secure | Touch, {Query, "Internal.Write 0: 1/32", "Internal.Write 2: 1/32", Last}},
       {Secure & ~Rekeys, {Last}},
+      {Secure & ~Sized,
+       {Query, "Internal.Delete 1/0-", "Internal.Write 0: 1/12", "Internal.Write 2: 1/12",
+        "Internal.Write 1: 1/12"}},
   };
   for (const auto& [Caps, Calls] : Cases) {
     QueueAChange(Caps);
@@ -77,6 +80,19 @@ TEST_F(Rekeying, OnlyWellFormedTriplesThatPassUnderTheOldKeyAreWrittenBack) {
   }
 }
 
+TEST_F(Rekeying, ATwelveByteReadersOtherSizesArePassedOver) {
+  const std::pair<UINT32, UINT32> Cases[] = {{32, 11}, {11, 12}};
+  for (const auto& Sizes : Cases) {
+    QueueAChange(Secure & ~Sized);
+    Internal.EditQuery = [&](Nodes& List, UINT32&) {
+      std::tie(List[1].Size, List[2].Size) = Sizes;
+    };
+    EXPECT_EQ(Commit(), Success);
+    EXPECT_EQ(Internal.Stored(0, 1), std::nullopt);
+    EXPECT_EQ(Read(Forefinger, Kind2), "new");
+  }
+}
+
 TEST_F(Rekeying, WritesBackNoRecordShorterThanEightBytes) {
   for (const UINT32 Size : {1U, 7U, 8U}) {
     QueueAChange(Secure);
@@ -120,6 +136,21 @@ TEST_F(Rekeying, DoesNotCostTheVerifiedFingerItsRecord) {
     PowerCycle();
     EXPECT_EQ(Read(Thumb, Kind2), "new");
   }
+}
+
+TEST_F(Rekeying, AMarkThatWasSavedCostsNoOtherFingerItsRecord) {
+  StartOver(Secure & ~Sized);
+  Store(Thumb, Kind3, "doomed");
+  Store(Thumb, Kind2, "old");
+  Store(Thumb, Kind2, "new");
+  Get(Kind2);
+  Delete(Kind3);
+  Commit();
+  ASSERT_EQ(SavedSlot(1)[0], 3);
+
+  PowerCycle();
+  Store(Forefinger, Kind3, "other");
+  EXPECT_EQ(Read(Thumb, Kind2), "new");
 }
 
 TEST_F(Rekeying, ARecordThatItCannotPutBackIsAnErrorAndCanBeSetAgain) {
