@@ -12,13 +12,17 @@ struct FprChange : FprRecord {
   FprRecordKind Kind;  // With Index, names the key slot, which the id alone does not.
   UINT32 Index;
   UINT32 Length;  // Of the content, where Size is what the node declares.
-  bool FromEarlierUnlock;
+  UINT32 Serial;  // Orders the requests across both lists.
+  bool Sent;      // A delete that the reader has accepted ahead of a write.
 };
 
 static constexpr FprRecordKind KindWithoutSlot = 0;
 
 FprRecord* FprPendingWriteList;
 FprRecord* FprPendingDeleteList;
+
+static UINT32 NextSerial;
+static UINT32 FirstSerialOfUnlock;
 
 // The ids committed since the last verify. Not in the pool, because commits can go on after
 // ReadyToBoot. Once there are too many to hold, every id counts as one of them.
@@ -64,23 +68,6 @@ static VOID Discard(FprRecord** Link) {
   return EFI_SUCCESS;
 }
 
-// Deletes are committed after writes, so an older delete would undo this write.
-static VOID CancelDeletes(const FprChange& Write) {
-  const FprKeySlot* Slot = FprFindSlot(Write.Kind, Write.Index);
-  for (FprRecord** Link = &FprPendingDeleteList; *Link != nullptr;) {
-    FprChange& Delete = AsChange(*Link);
-    if (Delete.Id == Write.Id) {
-      Discard(Link);
-      continue;
-    }
-    // Two ids can share a slot. The delete stands, but the slot is now the write's.
-    if (Slot != nullptr && Slot == FprFindSlot(Delete.Kind, Delete.Index)) {
-      Delete.Kind = KindWithoutSlot;
-    }
-    Link = &Delete.Next;
-  }
-}
-
 EFI_STATUS FprQueueRecord(FprRecord** List, FprRecordKind Kind, UINT32 Index, const VOID* Buffer,
                           UINT32 BufferSize) {
   auto* Change = static_cast<FprChange*>(FprAllocateZero(sizeof(FprChange)));
@@ -91,6 +78,7 @@ EFI_STATUS FprQueueRecord(FprRecord** List, FprRecordKind Kind, UINT32 Index, co
   Change->Reader = FprVerifiedReader;
   Change->Kind = Kind;
   Change->Index = Index;
+  Change->Serial = NextSerial++;
 
   FprRecord** Link = List;
   while (*Link != nullptr) {
@@ -101,8 +89,6 @@ EFI_STATUS FprQueueRecord(FprRecord** List, FprRecordKind Kind, UINT32 Index, co
   const EFI_STATUS Status = FillChange(*Change, Buffer, BufferSize);
   if (EFI_ERROR(Status)) {
     Discard(Link);
-  } else if (List == &FprPendingWriteList) {
-    CancelDeletes(*Change);
   }
   return Status;
 }
@@ -129,9 +115,17 @@ bool FprIsRecordTouched(UINT32 Id) {
 
 VOID FprCarryOverChanges() {
   CommittedCount = 0;
-  for (FprRecord* Node = FprPendingWriteList; Node != nullptr; Node = Node->Next) {
-    AsChange(Node).FromEarlierUnlock = true;
+  FirstSerialOfUnlock = NextSerial;
+}
+
+// Whether the list holds a later request for the same id.
+static bool IsFollowed(const FprChange& Change, FprRecord* List) {
+  for (FprRecord* Node = List; Node != nullptr; Node = Node->Next) {
+    if (Node->Id == Change.Id && AsChange(Node).Serial > Change.Serial) {
+      return true;
+    }
   }
+  return false;
 }
 
 // EFI_SECURITY_VIOLATION for a stale change; any other error leaves that open.
@@ -148,8 +142,9 @@ VOID FprCarryOverChanges() {
   if (Slot == nullptr) {
     return EFI_SECURITY_VIOLATION;  // The storage has been released, and the key with it.
   }
-  return Change.FromEarlierUnlock ? FprTestSealedRecord(*Slot, Change.Data, Change.Length)
-                                  : EFI_SUCCESS;
+  return Change.Serial < FirstSerialOfUnlock
+             ? FprTestSealedRecord(*Slot, Change.Data, Change.Length)
+             : EFI_SUCCESS;
 }
 
 [[nodiscard]] static EFI_STATUS DropStale(FprRecord** List, bool& Lost) {
@@ -164,10 +159,7 @@ VOID FprCarryOverChanges() {
     if (Status != EFI_SECURITY_VIOLATION) {
       return Status;
     }
-    // A queued delete is later than every write of its id, or that write would have cancelled it.
-    const bool Replaced = FprFindNode(Change.Next, Change.Id) != nullptr ||
-                          (IsWrite && FprFindNode(FprPendingDeleteList, Change.Id) != nullptr);
-    Lost |= !Replaced;
+    Lost |= !IsFollowed(Change, FprPendingWriteList) && !IsFollowed(Change, FprPendingDeleteList);
     Discard(Link);
   }
   return EFI_SUCCESS;
@@ -178,14 +170,57 @@ EFI_STATUS FprDropStaleChanges(bool& Lost) {
   return EFI_ERROR(Status) ? Status : DropStale(&FprPendingDeleteList, Lost);
 }
 
+EFI_STATUS FprSendEarlyDeletes(FprSensorProtocol* Sensor) {
+  for (FprRecord** Link = &FprPendingDeleteList; *Link != nullptr;) {
+    FprChange& Delete = AsChange(*Link);
+    if (Delete.Sent || !IsFollowed(Delete, FprPendingWriteList)) {
+      Link = &Delete.Next;
+      continue;
+    }
+    FprRecord Request = {.Id = Delete.Id, .Size = Delete.Size};
+    const EFI_STATUS Status = Sensor->DeleteRecords(Sensor, &Request);
+    if (EFI_ERROR(Status)) {
+      return Status;
+    }
+    // To the front, so that the unsent ones remain a list for the reader.
+    Delete.Sent = true;
+    *Link = Delete.Next;
+    Delete.Next = FprPendingDeleteList;
+    FprPendingDeleteList = &Delete;
+  }
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS FprSendOtherDeletes(FprSensorProtocol* Sensor) {
+  FprRecord* Unsent = FprPendingDeleteList;
+  while (Unsent != nullptr && AsChange(Unsent).Sent) {
+    Unsent = Unsent->Next;
+  }
+  return Unsent != nullptr ? Sensor->DeleteRecords(Sensor, Unsent) : EFI_SUCCESS;
+}
+
 VOID FprClearDeletedSlots() {
   for (FprRecord* Node = FprPendingDeleteList; Node != nullptr; Node = Node->Next) {
     (void)FprClearSlot(AsChange(Node).Kind, AsChange(Node).Index);
   }
 }
 
+// The slot is now this write's, so an earlier delete must no longer clear it.
+static VOID TakeSlot(const FprChange& Write) {
+  const FprKeySlot* Slot = FprFindSlot(Write.Kind, Write.Index);
+  for (FprRecord* Node = FprPendingDeleteList; Node != nullptr; Node = Node->Next) {
+    FprChange& Delete = AsChange(Node);
+    if (Delete.Serial < Write.Serial && FprFindSlot(Delete.Kind, Delete.Index) == Slot) {
+      Delete.Kind = KindWithoutSlot;
+    }
+  }
+}
+
 VOID FprRetireChanges(FprRecord** List) {
   while (*List != nullptr) {
+    if (List == &FprPendingWriteList) {
+      TakeSlot(AsChange(*List));
+    }
     FprNoteCommitted((*List)->Id);
     Discard(List);
   }

@@ -2,15 +2,17 @@
 #pragma once
 
 #include "fpr/record.h"
+#include "fpr/sensor.h"
 #include "fpr/service.h"
 
-// In the order of the requests. Only the routines below may add or free their nodes.
+// In the order of the requests, but for the deletes that were sent early. Only the routines below
+// may add or free their nodes.
 extern FprRecord* FprPendingWriteList;
 extern FprRecord* FprPendingDeleteList;
 
 // Appends a change for the verified reader to one of the two lists; a BufferSize of 0 gives a node
-// without data. With secure storage the key slot changes at once. A write cancels the queued
-// deletes of its id. On an error nothing has changed.
+// without data. With secure storage the key slot changes at once. On an error nothing has
+// changed.
 [[nodiscard]] EFI_STATUS FprQueueRecord(FprRecord** List, FprRecordKind Kind, UINT32 Index,
                                         const VOID* Buffer, UINT32 BufferSize);
 
@@ -29,8 +31,15 @@ VOID FprCarryOverChanges();
 // Fails, leaving the write queued, when the pool or the cipher fails its test.
 [[nodiscard]] EFI_STATUS FprDropStaleChanges(bool& Lost);
 
-// Clears the slots of the queued deletes. Queuing did so too, but loading the storage
-// again brings the deleted credentials back.
+// Hands the reader each delete that a write of its id follows, unless it has accepted it before.
+// They stay queued: should the write be dropped after all, their slots have yet to be cleared.
+[[nodiscard]] EFI_STATUS FprSendEarlyDeletes(FprSensorProtocol* Sensor);
+
+// Hands the reader the rest of the deletes, if there are any.
+[[nodiscard]] EFI_STATUS FprSendOtherDeletes(FprSensorProtocol* Sensor);
+
+// Clears the slots of the queued deletes, but for those that a committed write has taken since.
+// Queuing did so too, but loading the storage again brings the deleted credentials back.
 VOID FprClearDeletedSlots();
 
 // Wipes and frees a list that the reader has accepted.

@@ -88,7 +88,7 @@ FPR_RESULT EFIAPI FprDeleteRecord(FprServiceProtocol*, UINTN, FprRecordKind Kind
   if (FprPendingDeleteList == nullptr) {
     return true;
   }
-  if (EFI_ERROR(Sensor->DeleteRecords(Sensor, FprPendingDeleteList))) {
+  if (EFI_ERROR(FprSendOtherDeletes(Sensor))) {
     return false;
   }
   if (FprHasSecureStorage(FprVerifiedReader) && !SaveDeletedSlots()) {
@@ -115,8 +115,8 @@ FPR_RESULT EFIAPI FprCommitRecords(FprServiceProtocol*) {
   }
 
   bool Lost = false;
-  if (EFI_ERROR(FprDropStaleChanges(Lost)) || !CommitWrites(Sensor, Lost) ||
-      !CommitDeletes(Sensor)) {
+  if (EFI_ERROR(FprDropStaleChanges(Lost)) || EFI_ERROR(FprSendEarlyDeletes(Sensor)) ||
+      !CommitWrites(Sensor, Lost) || !CommitDeletes(Sensor)) {
     return FPR_RESULT_ERROR;
   }
   if (FprPlatformEventSeen && EFI_ERROR(Sensor->Lock(Sensor))) {

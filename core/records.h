@@ -13,6 +13,7 @@ FPR_RESULT EFIAPI FprSetRecord(FprServiceProtocol* This, UINTN Ignored, FprRecor
 FPR_RESULT EFIAPI FprDeleteRecord(FprServiceProtocol* This, UINTN Ignored, FprRecordKind Kind,
                                   UINT32 Index);
 
-// Hands the queued writes, then the deletes, to the verified reader. A list that fails stays
-// queued. A stale change is dropped, and makes the result an error once the rest is done.
+// Hands the verified reader the deletes that a write of their id follows, then the writes, then the
+// other deletes. What fails stays queued. A stale change is dropped, and makes the result an error
+// once the rest is done.
 FPR_RESULT EFIAPI FprCommitRecords(FprServiceProtocol* This);

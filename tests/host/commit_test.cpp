@@ -35,6 +35,27 @@ TEST_F(Committing, AListThatTheReaderRefusesIsOfferedAgain) {
   EXPECT_EQ(CommitCalls(), Strings{"Internal.Delete 2/0-"});
 }
 
+TEST_F(Committing, ADeleteThatAWriteFollowsGoesFirstAndIsAcceptedOnce) {
+  Store(Thumb, Kind3, "doomed");
+  Store(Forefinger, Kind2, "old");
+  Store(Thumb, Kind2, "old");
+  Delete(Kind3);
+  Delete(Kind2);
+  Set(Kind2, "new");
+  Firmware.Faults = {{"Internal.Delete"}};
+  EXPECT_EQ(CommitCalls(Error), Strings{"Internal.Delete 1/0-"});
+  // The second delete is that of re-keying.
+  Firmware.Faults = {{"Internal.Write"}};
+  EXPECT_EQ(CommitCalls(Error), (Strings{"Internal.Delete 1/0-", "Internal.Query 1",
+                                         "Internal.Delete 1/0-", "Internal.Write 1: 1/32"}));
+  Firmware.Faults = {{"Internal.Delete"}};
+  EXPECT_EQ(CommitCalls(Error), (Strings{"Internal.Write 1: 1/32", "Internal.Delete 2/0-"}));
+  Heal();
+  EXPECT_EQ(CommitCalls(), Strings{"Internal.Delete 2/0-"});
+  PowerCycle();
+  EXPECT_EQ(Read(Thumb, Kind2), "new");
+}
+
 TEST_F(Committing, TheUnlockBelongsToTheReaderThatVerified) {
   for (const bool SameIdentity : {false, true}) {
     StartOver();
@@ -69,6 +90,7 @@ TEST_F(Committing, ChangesForAnotherReaderAreDroppedAndTheRestIsCarriedOut) {
       {[&] { Set(Kind1, "stale"); }, Error},
       {[&] { Delete(Kind3); }, Error},
       {[&] { Set(Kind2, "replaced"); }, Success},
+      {[&] { Set(Kind2, "replaced"), Delete(Kind2); }, Success},
   };
   for (const auto& [Queue, Result] : Cases) {
     External.Flash = {};
@@ -187,6 +209,46 @@ TEST_F(Committing, ADeleteTakesTheSecretOutOfTheVariableWhateverBecameOfItsUnloc
     PowerCycle();
     EXPECT_EQ(Read(Thumb, Kind3), "bystander");
   }
+}
+
+TEST_F(Committing, ADeleteStandsWhenTheWriteBehindItIsDropped) {
+  const struct {
+    std::function<void()> Then;
+    Strings Calls;
+  } Cases[] = {
+      {[&] { Lock(), Verify(Thumb); }, {"Internal.Delete 1/0-"}},
+      {[&] { Firmware.Signal("ReadyToBoot"); }, {"Internal.Delete 1/0-"}},
+      {[&] {
+         Fail("SetVariable");
+         EXPECT_EQ(Commit(), Error);  // The reader has the delete by now.
+         Heal();
+         Verify(Thumb);
+       },
+       {}},
+  };
+  for (const auto& [Then, Calls] : Cases) {
+    StartOver();
+    Store(Thumb, Kind2, "old");
+    Delete(Kind2);
+    Set(Kind2, "new");
+    Then();
+    EXPECT_EQ(CommitCalls(Error), Calls);
+    EXPECT_EQ(SavedSlot(1), Bytes(48, '\0'));
+    EXPECT_EQ(Commit(), Success);
+  }
+}
+
+TEST_F(Committing, ADroppedWriteDoesNotBringADeleteAheadOfAnEarlierWrite) {
+  StartOver(Plain);
+  Verify(Thumb);
+  Set(Kind2, "doomed");
+  Delete(Kind2);
+  External.Plug();
+  Verify(Thumb);
+  Set(Kind2, "stale");
+  External.Unplug();
+  Verify(Thumb);
+  EXPECT_EQ(CommitCalls(Error), (Strings{"Internal.Write 1: 1/6", "Internal.Delete 1/0-"}));
 }
 
 TEST_F(Committing, ADeleteSparesASlotThatALaterWriteOfAnotherIdHasTaken) {

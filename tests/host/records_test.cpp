@@ -49,8 +49,9 @@ TEST_P(AnyReader, AnUnchangedOrAbsentRecordQueuesNothing) {
 TEST_P(AnyReader, TheLastRequestWins) {
   // A and B set, with A stored at first; x deletes; the dot commits.
   for (const std::string Requests :
-       {"BA", "B.A", "xA", "xB", "x.A", "Bx", "B.x", "x.Bx", "x.B.x"}) {
+       {"BA", "B.A", "xA", "xB", "x.A", "Bx", "B.x", "x.Bx", "x.B.x", "xBx", "BxA"}) {
     SCOPED_TRACE(Requests);
+    Store(Forefinger, Kind2, "A" + Bytes(15, '\0'));
     Store(Thumb, Kind2, "A" + Bytes(15, '\0'));
     Verify(Thumb);
     for (const char Request : Requests + '.') {
@@ -60,6 +61,9 @@ TEST_P(AnyReader, TheLastRequestWins) {
                 Success);
     }
     EXPECT_EQ(Read(Thumb, Kind2), Requests.back() == 'x' ? Missing : Bytes(1, Requests.back()));
+    if (Requests.find('x') != std::string::npos) {
+      EXPECT_EQ(Read(Forefinger, Kind2), Missing);
+    }
   }
 
   for (const bool CommitBetween : {false, true}) {
