@@ -36,6 +36,7 @@ VOID EFIAPI FprOnReadyToBoot(EFI_EVENT Event, VOID*) {
   ReportReaders();
 
   FprFreeRecordList(&FprUnlockedRecordList);
+  FprUnlockedRecordsWiped = true;
   FprReleasePayload();
   FprReleaseInfoStorage(&FprInfoStorageBuffer);
 }

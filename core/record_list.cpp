@@ -15,7 +15,7 @@ const FprRecord* FprFindNode(const FprRecord* List, UINT32 Id) {
 EFI_STATUS FprFindRecord(FprRecordKind Kind, UINT32 Index, VOID* Buffer, UINT32 BufferSize) {
   const FprRecord* Node = FprFindNode(FprUnlockedRecordList, FprCredentialId(Kind, Index));
   if (Node == nullptr) {
-    return EFI_NOT_FOUND;
+    return FprUnlockedRecordsWiped ? EFI_NOT_READY : EFI_NOT_FOUND;
   }
   const UINT32 Size = FprDataSize(*Node);
 

@@ -6,6 +6,7 @@ bool FprUnlocked;
 FprReader FprVerifiedReader;
 UINT32 FprMatchedIndex;
 FprRecord* FprUnlockedRecordList;
+bool FprUnlockedRecordsWiped;
 UINT8* FprUnlockedPayload;
 UINT32 FprUnlockedPayloadSize;
 
@@ -25,6 +26,7 @@ VOID FprOpenUnlock(const FprReader& Reader, UINT32 MatchedIndex) {
   }
   FprVerifiedReader = Reader;
   FprMatchedIndex = MatchedIndex;
+  FprUnlockedRecordsWiped = false;
   FprUnlocked = true;
 }
 

@@ -31,6 +31,8 @@ extern UINT32 FprMatchedIndex;
 
 // What the reader returned from the last verify. A commit does not update it.
 extern FprRecord* FprUnlockedRecordList;
+// Set from ReadyToBoot to the next match, while the empty list says nothing about the reader.
+extern bool FprUnlockedRecordsWiped;
 
 // The matched finger's payload on a reader with secure storage; or NULL and 0.
 extern UINT8* FprUnlockedPayload;

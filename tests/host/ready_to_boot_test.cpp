@@ -80,6 +80,22 @@ TEST_F(ReadyToBoot, WipesTheUnlockEvenWithoutSmbiosOrItsReader) {
   EXPECT_EQ(Set(Kind2, "other"), Error);
 }
 
+TEST_F(ReadyToBoot, ADeleteCannotTellWhatExistsUntilTheNextVerify) {
+  for (const UINT64 Caps : {Plain, Secure}) {
+    StartOver(Caps);
+    Store(Thumb, Kind2, "secret");
+    Verify(Thumb);
+    Firmware.Signal("ReadyToBoot");
+    EXPECT_EQ(Delete(Kind2), Error);
+    EXPECT_THAT(CommitCalls(), IsEmpty());
+
+    Verify(Forefinger);  // Has no record at all.
+    EXPECT_EQ(Delete(Kind2), Success);
+    Lock();
+    Verify(Stranger);  // ReadyToBoot does not come again to free the list.
+  }
+}
+
 TEST_F(ReadyToBoot, LeavesThePlainQueueAndTheUnlockedFlagAlone) {
   StartOver(Plain);
   Verify(Thumb);
