@@ -2,10 +2,6 @@
 
 #include "platform/firmware.h"
 #include "platform/memory.h"
-#include "platform/pool.h"
-
-static FprSensorPlaceholder* InternalPlaceholder;
-static FprSensorPlaceholder* ExternalPlaceholder;
 
 // A variable that cannot be read shows no reader.
 static FprPresenceData ReadPresence() {
@@ -31,32 +27,12 @@ VOID FprSaveSensorPresence(const FprSelection& Selection) {
   }
 }
 
-static FprSensorPlaceholder* NewPlaceholder(const EFI_GUID& Identity) {
-  const FprSensorPlaceholder Placeholder = {.Identity = Identity};
-  return static_cast<FprSensorPlaceholder*>(FprAllocateCopy(&Placeholder, sizeof Placeholder));
-}
-
-VOID FprLoadSensorPresence() {
+VOID FprLoadSensorPresence(FprSelection& Selection) {
   const FprPresenceData Stored = ReadPresence();
   if (Stored.Flags & FprPresenceInternal) {
-    InternalPlaceholder = NewPlaceholder(Stored.InternalIdentity);
-    FprLastSelection.FprInternalSensor = InternalPlaceholder;
+    Selection.InternalPlaceholder = {.Present = true, .Identity = Stored.InternalIdentity};
   }
   if (Stored.Flags & FprPresenceExternal) {
-    ExternalPlaceholder = NewPlaceholder(Stored.ExternalIdentity);
-    FprLastSelection.FprExternalSensor = ExternalPlaceholder;
+    Selection.ExternalPlaceholder = {.Present = true, .Identity = Stored.ExternalIdentity};
   }
-}
-
-static VOID ReleasePlaceholder(FprSensorPlaceholder*& Placeholder, FprSensorProtocol*& Selected) {
-  if (Selected == Placeholder) {
-    Selected = nullptr;
-  }
-  FprFreeSecure(Placeholder, sizeof *Placeholder);
-  Placeholder = nullptr;
-}
-
-VOID FprReleaseSensorPlaceholders() {
-  ReleasePlaceholder(InternalPlaceholder, FprLastSelection.FprInternalSensor);
-  ReleasePlaceholder(ExternalPlaceholder, FprLastSelection.FprExternalSensor);
 }

@@ -16,18 +16,15 @@ static VOID ReportReaders() {
     return;
   }
 
+  FprSelection Selection = FprLastSelection;
   // An operating system that wakes from hibernation is shown the readers that it went to sleep
   // with.
   if (HobList != nullptr && (HobList->BootMode & BootModeMask) == BOOT_ON_S4_RESUME) {
-    FprLoadSensorPresence();
-    FprReportSmbios(FprSmbios, FprLastSelection);
-    FprReleaseSensorPlaceholders();
-    return;
+    FprLoadSensorPresence(Selection);
+  } else {
+    (void)FprSelectSensor(Selection);
+    FprSaveSensorPresence(Selection);
   }
-
-  FprSelection Selection;
-  (void)FprSelectSensor(Selection);
-  FprSaveSensorPresence(Selection);
   FprReportSmbios(FprSmbios, Selection);
 }
 

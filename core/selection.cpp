@@ -41,10 +41,12 @@ static bool AddReader(FprSelection& Selection, EFI_HANDLE Handle,
   }
 
   const UINT32 Ids = FprLookUpReaderIds(Sensor->Identity);
+  const FprSensorPlaceholder Placeholder = {true, Sensor->Identity, Sensor->ReaderValue};
   if (IsInternal(Handle, ToText)) {
     Selection.FprInternalSensor = Sensor;
     Selection.FprInternalSensorCaps = Caps;
     Selection.FprInternalSensorIds = Ids;
+    Selection.InternalPlaceholder = Placeholder;
     return true;
   }
   if (Selection.FprExternalSensor != nullptr) {
@@ -53,6 +55,7 @@ static bool AddReader(FprSelection& Selection, EFI_HANDLE Handle,
   Selection.FprExternalSensor = Sensor;
   Selection.FprExternalSensorCaps = Caps;
   Selection.FprExternalSensorIds = Ids;
+  Selection.ExternalPlaceholder = Placeholder;
   return true;
 }
 
@@ -77,6 +80,8 @@ EFI_STATUS FprSelectSensor(FprSelection& Selection) {
   Selection.FprActiveSensor = nullptr;
   Selection.FprInternalSensor = nullptr;
   Selection.FprExternalSensor = nullptr;
+  Selection.InternalPlaceholder.Present = false;
+  Selection.ExternalPlaceholder.Present = false;
   FPR_DEFER(FprLastSelection = Selection);
 
   EFI_DEVICE_PATH_TO_TEXT_PROTOCOL* ToText;

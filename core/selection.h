@@ -3,6 +3,13 @@
 
 #include "fpr/sensor.h"
 
+// Stands for a reader in the SMBIOS report, by which time its interface may be gone.
+struct FprSensorPlaceholder {
+  bool Present;
+  EFI_GUID Identity;
+  UINT32 ReaderValue;
+};
+
 // What one selection found. A pointer is NULL when there is no such reader; the capabilities and
 // USB ids of a class outlast its reader.
 struct FprSelection {
@@ -13,14 +20,16 @@ struct FprSelection {
   FprSensorProtocol* FprInternalSensor;
   FprSensorCapabilities FprInternalSensorCaps;
   UINT32 FprInternalSensorIds;
+  FprSensorPlaceholder InternalPlaceholder;
 
   FprSensorProtocol* FprExternalSensor;
   FprSensorCapabilities FprExternalSensorCaps;
   UINT32 FprExternalSensorIds;
+  FprSensorPlaceholder ExternalPlaceholder;
 };
 
-// A notify function can replace this in the middle of an operation, so no operation calls a reader
-// through it: each keeps the result of its own selection.
+// Its pointers must not be followed: the readers may be gone, and a notify function can replace it
+// in the middle of an operation. Each operation keeps the result of its own selection.
 extern FprSelection FprLastSelection;
 
 // Looks at the readers afresh. Succeeds when one of them is active; otherwise Selection holds what

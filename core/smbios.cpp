@@ -1,7 +1,6 @@
 #include "core/smbios.h"
 
 #include "core/config.h"
-#include "core/presence.h"
 #include "core/reader_ids.h"
 #include "fpr/smbios_records.h"
 
@@ -20,25 +19,25 @@ static VOID FprReportSmbiosStatus(const EFI_SMBIOS_PROTOCOL* FprSmbios, bool Int
 }
 
 static VOID FprReportSmbiosSensor(const EFI_SMBIOS_PROTOCOL* FprSmbios,
-                                  const FprSensorProtocol& Sensor) {
+                                  const FprSensorPlaceholder& Sensor) {
   const auto VendorId = static_cast<UINT16>(FprLookUpReaderIds(Sensor.Identity));
   AddRecord(FprSmbios,
             FprSmbiosSensorRecord{.VendorId = VendorId, .ReaderValue = Sensor.ReaderValue});
 }
 
 VOID FprReportSmbios(const EFI_SMBIOS_PROTOCOL* FprSmbios, const FprSelection& Selection) {
-  const FprSensorProtocol* Internal = Selection.FprInternalSensor;
-  const FprSensorProtocol* External = Selection.FprExternalSensor;
+  const FprSensorPlaceholder& Internal = Selection.InternalPlaceholder;
+  const FprSensorPlaceholder& External = Selection.ExternalPlaceholder;
 
   AddRecord(FprSmbios, FprSmbiosDriverRecord{});
-  FprReportSmbiosStatus(FprSmbios, Internal != nullptr);
-  if (Internal != nullptr) {
-    FprReportSmbiosSensor(FprSmbios, *Internal);
+  FprReportSmbiosStatus(FprSmbios, Internal.Present);
+  if (Internal.Present) {
+    FprReportSmbiosSensor(FprSmbios, Internal);
   }
-  if (External != nullptr && (Internal == nullptr || Internal->Identity != External->Identity)) {
-    FprReportSmbiosSensor(FprSmbios, *External);
+  if (External.Present && (!Internal.Present || Internal.Identity != External.Identity)) {
+    FprReportSmbiosSensor(FprSmbios, External);
   }
-  if (Internal == nullptr && External == nullptr) {
+  if (!Internal.Present && !External.Present) {
     FprReportSmbiosSensor(FprSmbios, FprSensorPlaceholder{.Identity = FprDefaultSensorIdentity});
   }
 }

@@ -44,10 +44,9 @@ TEST_F(ReadyToBoot, AResumeFromHibernationReportsTheStoredReaders) {
   for (const UINT32 Mode : {0x05U, 0x45U}) {
     Firmware.BootMode = Mode;
     EXPECT_EQ(Boot(), Records("07", {"7E14 00000000", "8A13 00000000"}));
-    EXPECT_THAT(Firmware.TakeCalls({"SetVariable", "LocateHandleBuffer"}), IsEmpty());
+    EXPECT_THAT(Firmware.TakeCalls({"SetVariable", "LocateHandleBuffer", "AllocatePool"}),
+                IsEmpty());
   }
-  Firmware.Faults = {{"AllocatePool", EFI_OUT_OF_RESOURCES, 0, 1}};
-  EXPECT_EQ(Boot(), Records("06", {"8A13 00000000"}));
 
   const FakeVariable Stored = Firmware.Variables["TavrinFprData"];
   for (const std::optional<UINT32> Mode : {std::optional(0x11U), {0x06U}, {}}) {
@@ -63,8 +62,30 @@ TEST_F(ReadyToBoot, AResumeKeepsASelectedReaderOfAClassThatIsNotStored) {
   Firmware.BootMode = 5;
   PowerCycle();
   Lock();
+  // The reader goes, and its interface is put to another use.
+  Internal.Unplug();
+  Internal.Identity = {};
+  Internal.ReaderValue = Untouched;
   Firmware.Signal("ReadyToBoot");
   EXPECT_EQ(Firmware.SmbiosRecords, Records("07", {"7E14 44332211", "0000 00000000"}));
+
+  Firmware.Variables["TavrinFprData"] = {7, FromHex("00")};
+  External.Plug();
+  PowerCycle();
+  Verify(Thumb);
+  External.Unplug();
+  External.Identity = {};
+  External.ReaderValue = Untouched;
+  Firmware.Signal("ReadyToBoot");
+  EXPECT_EQ(Firmware.SmbiosRecords, Records("06", {"8A13 88776655"}));
+}
+
+TEST_F(ReadyToBoot, ForgetsTheReadersOfAnEarlierSelection) {
+  External.Plug();
+  Status();
+  Firmware.Devices.clear();
+  Firmware.Signal("ReadyToBoot");
+  EXPECT_EQ(Firmware.SmbiosRecords, Records("06", {"8A13 00000000"}));
 }
 
 TEST_F(ReadyToBoot, WipesTheUnlockEvenWithoutSmbiosOrItsReader) {
