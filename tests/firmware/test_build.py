@@ -91,6 +91,18 @@ class TheBuild(unittest.TestCase):
             self.assertIn("must be exactly 32 hex digits", output)
             self.assertNotIn(KEY[:8], output)
 
+    def test_a_compiler_setting_is_refused_and_spoils_nothing(self):
+        tree = self.checkout()
+        setting = "-DCMAKE_CXX_COMPILER=g++"
+        self.assertIn("first on the PATH", self.build(tree, setting, succeeds=False))
+        self.build(tree, f"-DFPR_INFO_STORAGE_KEY={KEY}")
+        built = self.driver(tree)
+
+        self.assertIn("first on the PATH", self.build(tree, setting, succeeds=False))
+        (tree / "build/firmware/FprDriver.efi").unlink()
+        self.build(tree)
+        self.assertTrue(self.driver(tree) == built, "the key was not kept")
+
     def test_a_picture_of_the_wrong_size_stops_it(self):
         tree = self.checkout()
         svg = tree / "images/art/success.svg"
