@@ -16,6 +16,8 @@ from pathlib import Path
 
 from PIL import Image
 
+import volume
+
 BUILD = Path(os.environ["FPR_BUILD_DIR"])
 OVMF = Path("/usr/share/OVMF")
 DEADLINE_SECONDS = 120  # For each time that the machine is on.
@@ -54,7 +56,11 @@ def guid(text):
 
 class Machine:
     """Use in a with statement: it starts switched off, with a fresh variable store, and shows the
-    guest's output when an exception leaves the block."""
+    guest's output when an exception leaves the block. The driver is on the disk, or else in the
+    firmware's own DXE volume."""
+
+    def __init__(self, driver_in_volume=False):
+        self._driver_in_volume = driver_in_volume
 
     def __enter__(self):
         self._directory = tempfile.TemporaryDirectory(prefix="fpr-")
@@ -65,10 +71,17 @@ class Machine:
 
         shutil.copy(OVMF / "OVMF_VARS_4M.fd", self._files / "vars.fd")
         guest = BUILD / "tests/firmware"
+        code = (OVMF / "OVMF_CODE_4M.fd").read_bytes()
+        drivers = [guest / "Bench.efi"]
+        if self._driver_in_volume:
+            code = volume.with_driver(code, (BUILD / "FprDriver.efi").read_bytes())
+        else:
+            drivers.append(BUILD / "FprDriver.efi")
+        (self._files / "code.fd").write_bytes(code)
         for tool, *arguments in (
             ("mformat", "-C", "-T", "32768", "::"),
             ("mmd", "::EFI", "::EFI/BOOT"),
-            ("mcopy", BUILD / "FprDriver.efi", guest / "Bench.efi", "::"),
+            ("mcopy", *drivers, "::"),
             ("mcopy", guest / "Launcher.efi", "::EFI/BOOT/BOOTX64.EFI"),
         ):
             subprocess.run([tool, "-i", self._files / "disk.img", *arguments], check=True)
@@ -97,7 +110,7 @@ class Machine:
 
         command = f"""
             qemu-system-x86_64 -machine q35,accel=tcg -m 256 -nodefaults -vga std -display none
-            -drive if=pflash,format=raw,readonly=on,file={OVMF}/OVMF_CODE_4M.fd
+            -drive if=pflash,format=raw,readonly=on,file=code.fd
             -drive if=pflash,format=raw,file=vars.fd
             -drive if=none,id=disk,format=raw,file=disk.img
             -device virtio-blk-pci,drive=disk,bootindex=0

@@ -2,13 +2,21 @@
 
 import unittest
 
-from machine import BUILT_IN, PLUGGED_IN, SUCCESS, Machine, guid
+from machine import BUILT_IN, PLUGGED_IN, SUCCESS, THUMB, Machine, guid
 
 SERVICE = "13DC32CC-A8DF-425A-B775-F16C14B9C7D1"
 IMAGE = "519DAAF1-1B2D-4543-ACAB-09BE6939E502"
 MARKER = "5BDDE699-FACA-403A-AAA3-6E5B132112CC"
 LOADED_IMAGE = "5B1B31A1-9562-11D2-8E3F-00A0C969723B"
 SCRATCH = "TavrinScratchData", "67C3208E-4FCB-498F-9729-0760BB4109A7"
+
+# The driver, the status, the built-in reader and the plugged-in one.
+RECORDS = (
+    "8C 13 54415652494E 0B 04 01 B2 00 4D 53 20 00 0000",
+    "8C 13 54415652494E 0B 05 01 07000000 0000 0000",
+    "8C 17 54415652494E 0B 06 01 7E14 44332211 00000000 0000",
+    "8C 17 54415652494E 0B 06 01 8A13 88776655 00000000 0000",
+)
 
 
 def oem_records(table):
@@ -59,11 +67,15 @@ class Discovery(unittest.TestCase):
             machine.ready_to_boot()
             self.assertNotIn("TavrinFprData", machine.flash_writes)
 
-            expected = (
-                "8C 13 54415652494E 0B 04 01 B2 00 4D 53 20 00 0000",
-                "8C 13 54415652494E 0B 05 01 07000000 0000 0000",
-                "8C 17 54415652494E 0B 06 01 7E14 44332211 00000000 0000",
-                "8C 17 54415652494E 0B 06 01 8A13 88776655 00000000 0000",
-            )
             _, table = machine.smbios()
-            self.assertEqual(oem_records(table), list(map(bytes.fromhex, expected)))
+            self.assertEqual(oem_records(table), list(map(bytes.fromhex, RECORDS)))
+
+    def test_the_firmware_starts_it_from_its_own_volume(self):
+        with Machine(driver_in_volume=True) as machine:
+            machine.power_on("cipher")
+            machine.attach(BUILT_IN)
+            match = machine.verify(THUMB)
+            self.assertEqual((match.result, match.index), (SUCCESS, THUMB))
+            machine.ready_to_boot()
+            _, table = machine.smbios()
+            self.assertEqual(oem_records(table), list(map(bytes.fromhex, RECORDS[:3])))
