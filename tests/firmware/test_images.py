@@ -48,6 +48,8 @@ class Images(unittest.TestCase):
         self.assertEqual(picture.getpixel((100, 150)), (49, 49, 49))
         place, colour = SYMBOLS[name]
         self.assertEqual(picture.getpixel(place), colour)
+        # The hand, the finger or the fingerprint.
+        self.assertGreater(list(picture.getdata()).count((241, 241, 242)), 300, name)
 
     def test_each_purpose_gives_its_picture(self):
         with Machine() as machine:

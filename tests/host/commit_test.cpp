@@ -75,6 +75,12 @@ TEST_F(Committing, TheUnlockBelongsToTheReaderThatVerified) {
     EXPECT_EQ(Read(Thumb, Kind3), "other");
   }
 
+  Delete(Kind2);
+  External.Plug();
+  EXPECT_THAT(CommitCalls(Error), IsEmpty());
+  External.Unplug();
+  EXPECT_EQ(Commit(), Success);
+
   Set(Kind3, "changed");
   Internal.Identity.Data1 ^= 1;
   EXPECT_THAT(CommitCalls(Error), IsEmpty());
@@ -89,6 +95,7 @@ TEST_F(Committing, ChangesForAnotherReaderAreDroppedAndTheRestIsCarriedOut) {
   } Cases[] = {
       {[&] { Set(Kind1, "stale"); }, Error},
       {[&] { Delete(Kind3); }, Error},
+      {[&] { Set(Kind1, "stale"), Set(Kind2, "replaced"); }, Error},
       {[&] { Set(Kind2, "replaced"); }, Success},
       {[&] { Set(Kind2, "replaced"), Delete(Kind2); }, Success},
   };

@@ -32,6 +32,8 @@ TEST_P(AnyReader, KindOneReadsKindTwoFirst) {
   EXPECT_EQ(Get(Kind2), Missing);
   Store(Thumb, Kind2, "two");
   EXPECT_EQ(Read(Thumb, Kind1), "two");
+  Store(Thumb, {2, 5}, "five");
+  EXPECT_EQ(Read(Thumb, {1, 5}), "five");
 }
 
 TEST_P(AnyReader, AnUnchangedOrAbsentRecordQueuesNothing) {
@@ -171,6 +173,16 @@ TEST_F(SecureReader, AReadNeedsRoomForSixteenBytesAndWritesNoMore) {
   EXPECT_EQ(Buffer, Bytes(20, '.'));
   EXPECT_EQ(Service()->FprGetRecord(Service(), 0, 2, 0, 0, Buffer.data(), 20), Success);
   EXPECT_EQ(Buffer, "secret" + Bytes(10, '\0') + "....");
+}
+
+TEST_F(SecureReader, TheSmallestChangeOfASecretIsStoredUnderANewKey) {
+  for (const char* Changed : {"0123456789abcdeF", "1023456789abcdef"}) {
+    Store(Thumb, Kind2, "0123456789abcdef");
+    const Bytes Key = SavedSlot(1).substr(16, 16);
+    Store(Thumb, Kind2, Changed);
+    EXPECT_EQ(Read(Thumb, Kind2), Changed);
+    EXPECT_NE(SavedSlot(1).substr(16, 16), Key) << Changed;
+  }
 }
 
 TEST_F(SecureReader, OnlyKindsOneToThreeHaveSlots) {

@@ -56,6 +56,7 @@ TEST_F(Rekeying, OnlyWellFormedTriplesThatPassUnderTheOldKeyAreWrittenBack) {
       {[](Nodes&, UINT32& Word) { Word = 2; }, {"0"}},
       {[](Nodes&, UINT32& Word) { Word = 9; }, {"0", "2"}},
       {[](Nodes& List, UINT32&) { List.pop_back(); }, {"0"}},
+      {[](Nodes& List, UINT32&) { List[3].Id = 0x100; }, {"0", "2"}},
       {[](Nodes& List, UINT32&) { List[3].Id = 0x101; }, {"0"}},
       {[](Nodes& List, UINT32&) { List[4].Id = 0x102; }, {"0"}},
       {[](Nodes& List, UINT32&) { List[5].Id = 0xFF; }, {"0"}},
@@ -121,6 +122,7 @@ TEST_F(Rekeying, IsBestEffortForTheOtherFingers) {
     QueueAChange(Secure);
     Firmware.Faults = {{Call, EFI_DEVICE_ERROR, 0, 1}};
     EXPECT_EQ(Commit(), Success) << Call;
+    EXPECT_NE(Internal.Stored(0, 1), Internal.Payload(0)) << Call;
     EXPECT_EQ(Read(0, Kind2), Missing) << Call;
     EXPECT_EQ(Read(Thumb, Kind2), "new") << Call;
     EXPECT_EQ(Read(Forefinger, Kind2), LastFingerReads) << Call;

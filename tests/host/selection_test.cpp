@@ -154,6 +154,10 @@ TEST_F(Selection, PresenceIsWrittenOnlyWhenItChanges) {
             (FakeVariable{7, FromHex("03000000 1F69E712 EE1E D44E 879369E2801D602A"
                                      "0B35D81A E09A A84F 875B148A25CF4CFC")}));
 
+  External.Identity.Data4[7] ^= 1;
+  Status();
+  EXPECT_EQ(Firmware.TakeCalls(Write), Write);
+
   Firmware.Variables["TavrinFprData"].Data += "more";
   Status();
   EXPECT_EQ(Firmware.Variables["TavrinFprData"].Data.size(), 36U);
