@@ -258,6 +258,15 @@ TEST_F(Committing, ADroppedWriteDoesNotBringADeleteAheadOfAnEarlierWrite) {
   EXPECT_EQ(CommitCalls(Error), (Strings{"Internal.Write 1: 1/6", "Internal.Delete 1/0-"}));
 }
 
+TEST_F(Committing, ADeleteClearsTheSlotOfAnEarlierWrite) {
+  Store(Thumb, Kind2, "secret");
+  Set(Kind2, "secret");
+  Delete(Kind2);
+  Verify(Thumb);
+  EXPECT_EQ(CommitCalls(), (Strings{"Internal.Write 1: 1/32", "Internal.Delete 1/0-"}));
+  EXPECT_EQ(SavedSlot(1), Bytes(48, '\0'));
+}
+
 TEST_F(Committing, ADeleteSparesASlotThatALaterWriteOfAnotherIdHasTaken) {
   Store(Thumb, {2, 5}, "old");
   Delete({2, 5});
