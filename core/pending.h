@@ -11,8 +11,7 @@ extern FprRecord* FprPendingWriteList;
 extern FprRecord* FprPendingDeleteList;
 
 // Appends a change for the verified reader to one of the two lists; a BufferSize of 0 gives a node
-// without data. With secure storage the key slot changes at once. On an error nothing has
-// changed.
+// without data. With secure storage the key slot changes at once. On an error nothing has changed.
 [[nodiscard]] EFI_STATUS FprQueueRecord(FprRecord** List, FprRecordKind Kind, UINT32 Index,
                                         const VOID* Buffer, UINT32 BufferSize);
 
