@@ -20,6 +20,16 @@ class Rekeying : public Driver {
     EXPECT_EQ(Get(Kind2), Missing);
     Set(Kind3, "other");
   }
+
+  // A commit of deletes alone saves the mark, so the next unlock starts with a good record.
+  void SaveAMark(UINT64 Caps) {
+    MarkWithoutAWrite(Caps);
+    Commit();
+    Get(Kind2);
+    Delete(Kind3);
+    Commit();
+    ASSERT_EQ(SavedSlot(1)[0], 3);
+  }
 };
 
 TEST_F(Rekeying, TheOtherFingersFollowAChangeWhereTheReaderSupportsIt) {
@@ -141,29 +151,14 @@ TEST_F(Rekeying, DoesNotCostTheVerifiedFingerItsRecord) {
 }
 
 TEST_F(Rekeying, AMarkThatWasSavedCostsNoOtherFingerItsRecord) {
-  StartOver(Secure & ~Sized);
-  Store(Thumb, Kind3, "doomed");
-  Store(Thumb, Kind2, "old");
-  Store(Thumb, Kind2, "new");
-  Get(Kind2);
-  Delete(Kind3);
-  Commit();
-  ASSERT_EQ(SavedSlot(1)[0], 3);
-
+  SaveAMark(Secure & ~Sized);
   PowerCycle();
   Store(Forefinger, Kind3, "other");
   EXPECT_EQ(Read(Thumb, Kind2), "new");
 }
 
 TEST_F(Rekeying, ARecordThatItCannotPutBackIsAnErrorAndCanBeSetAgain) {
-  // A commit of deletes alone saves the mark, so the next unlock starts with a good record.
-  MarkWithoutAWrite(Secure);
-  Commit();
-  Get(Kind2);
-  Delete(Kind3);
-  Commit();
-  ASSERT_EQ(SavedSlot(1)[0], 3);
-
+  SaveAMark(Secure);
   EXPECT_EQ(Read(Thumb, Kind2), "new");
   Set(Kind3, "other");
   Fail("Internal.Write 1: 1/32");
